@@ -1,0 +1,53 @@
+#include "console/Url.h"
+
+#include "console/Errors.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+
+using namespace console;
+
+TEST(UrlTest, TheOptionGoesBeforeTheEnvironmentAndThatBeforeTheDataDirectory)
+{
+    ::setenv("QVADMIN_DB", "sqlite:/env.db", 1);
+    ::setenv("XDG_DATA_HOME", "/what?/100%25", 1);
+    EXPECT_EQ(ChooseUrl("sqlite:/option.db"), "sqlite:/option.db");
+    EXPECT_EQ(ChooseUrl(std::nullopt), "sqlite:/env.db");
+    ::unsetenv("QVADMIN_DB");
+    EXPECT_EQ(ChooseUrl(std::nullopt), "sqlite:/what%3F/100%2525/quorvel/directory.db");
+    EXPECT_EQ(SqliteFile(ChooseUrl(std::nullopt)), "/what?/100%25/quorvel/directory.db");
+    ::setenv("XDG_DATA_HOME", "relative", 1);
+    ::setenv("HOME", "/home/amy", 1);
+    EXPECT_EQ(ChooseUrl(std::nullopt), "sqlite:/home/amy/.local/share/quorvel/directory.db");
+}
+
+TEST(UrlTest, ATextWithoutASchemeIsRefused)
+{
+    for (const char* url : {"", "people.db", "/srv/people.db", "./a:b", ":memory:"}) {
+        EXPECT_THROW((void)ChooseUrl(url), Refusal) << url;
+    }
+}
+
+TEST(UrlTest, AFileThatNamesNoModeIsNotMade)
+{
+    EXPECT_EQ(WithoutCreating("sqlite:/a.db"), "sqlite:/a.db?mode=rw");
+    EXPECT_EQ(WithoutCreating("sqlite:/a.db?kind=3"), "sqlite:/a.db?kind=3&mode=rw");
+    EXPECT_EQ(WithoutCreating("sqlite:/a.db?mode=ro"), "sqlite:/a.db?mode=ro");
+    EXPECT_EQ(WithoutCreating("sqlite:/a.db?kind=3&mode=rwc"), "sqlite:/a.db?kind=3&mode=rwc");
+    EXPECT_EQ(WithoutCreating("sqlite::memory:"), "sqlite::memory:");
+    EXPECT_EQ(WithoutCreating("postgresql://a/b"), "postgresql://a/b");
+    EXPECT_TRUE(MakesFile("sqlite:/a.db"));
+    EXPECT_FALSE(MakesFile("sqlite:/a.db?mode=rw"));
+    EXPECT_FALSE(MakesFile("sqlite::memory:"));
+}
+
+TEST(UrlTest, PasswordsAreNotShown)
+{
+    EXPECT_EQ(ShownUrl("postgresql://amy:secret@host:5432/db"), "postgresql://amy:***@host:5432/db");
+    EXPECT_EQ(ShownUrl("postgresql://amy:se@cret@host/db"), "postgresql://amy:***@host/db");
+    EXPECT_EQ(ShownUrl("postgresql://host:5432/db"), "postgresql://host:5432/db");
+    EXPECT_EQ(ShownUrl("odbc:DSN=x;PWD=secret;kind=1"), "odbc:DSN=x;PWD=***;kind=1");
+    EXPECT_EQ(ShownUrl("mysql://host/db?password=secret"), "mysql://host/db?password=***");
+    EXPECT_EQ(ShownUrl("sqlite:/pwd=1/a:b@c"), "sqlite:/pwd=1/a:b@c");
+}
