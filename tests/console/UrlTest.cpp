@@ -48,6 +48,17 @@ TEST(UrlTest, PasswordsAreNotShown)
     EXPECT_EQ(ShownUrl("postgresql://amy:se@cret@host/db"), "postgresql://amy:***@host/db");
     EXPECT_EQ(ShownUrl("postgresql://host:5432/db"), "postgresql://host:5432/db");
     EXPECT_EQ(ShownUrl("odbc:DSN=x;PWD=secret;kind=1"), "odbc:DSN=x;PWD=***;kind=1");
+    EXPECT_EQ(ShownUrl("odbc:DSN=x;PWD=se&cr=et?kind=1"), "odbc:DSN=x;PWD=***");
+    EXPECT_EQ(ShownUrl("odbc:DSN=x; pwd = {se;cr}}et};UID=amy"), "odbc:DSN=x; pwd =***;UID=amy");
+    EXPECT_EQ(ShownUrl("odbc:Password={a}b;c={d};UID=amy"), "odbc:Password=***;c={d};UID=amy");
+    EXPECT_EQ(ShownUrl("odbc:PWD={se;cr}}et;UID=amy"), "odbc:PWD=***");
+    EXPECT_EQ(ShownUrl("odbc:PWD={a;b"), "odbc:PWD=***");
+    EXPECT_EQ(ShownUrl("odbc:PWD="), "odbc:PWD=***");
+    EXPECT_EQ(ShownUrl("odbc:;PWD"), "odbc:;PWD");
+    EXPECT_EQ(ShownUrl("odbc:Driver={x;PWD=y};PASSWORD=secret;pqopt={user=a password=b}"),
+              "odbc:Driver=***;PASSWORD=***;pqopt=***");
+    EXPECT_EQ(ShownUrl("odbc:Driver={A//B};Server=tcp:h;UID=amy@h?password-file=/p&kind=1"),
+              "odbc:Driver={A//B};Server=tcp:h;UID=amy@h?password-file=/p&kind=1");
     EXPECT_EQ(ShownUrl("mysql://host/db?password=secret"), "mysql://host/db?password=***");
     EXPECT_EQ(ShownUrl("sqlite:/pwd=1/a:b@c"), "sqlite:/pwd=1/a:b@c");
 }
