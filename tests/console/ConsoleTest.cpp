@@ -449,6 +449,68 @@ TEST_F(ConsoleTest, AdminCannotBeDeletedNorTakeOthersAlong)
     EXPECT_EQ(Run({"user", "count"}).out, "2\n");
 }
 
+// ---- Files that are made --------------------------------------------------------------------------------------------
+
+TEST_F(ConsoleTest, InitMakesMissingDirectoriesOnRequestOnly)
+{
+    const std::string url = "sqlite:" + Path("mistyped/folder/directory.db");
+    ExpectRefusal(Run({"--db", url, "db", "init"}), 6,
+                  "there is no directory " + Path("mistyped/folder") +
+                      "; nothing was made, add --parents if it is to be made");
+    m_options.environment["QVADMIN_DB"] = url;
+    ExpectRefusal(Run({"db", "init"}), 6, "there is no directory");
+    EXPECT_FALSE(std::filesystem::exists(Path("mistyped")));
+    EXPECT_EQ(Run({"db", "init", "--parents"}).exit, 0);
+    EXPECT_EQ(std::filesystem::status(Path("mistyped")).permissions(), static_cast<std::filesystem::perms>(0700));
+    EXPECT_EQ(std::filesystem::status(Path("mistyped/folder/directory.db")).permissions(),
+              static_cast<std::filesystem::perms>(0600));
+    EXPECT_EQ(Run({"user", "count"}).out, "0\n");
+}
+
+// ---- What must not be shown -----------------------------------------------------------------------------------------
+
+TEST_F(ConsoleTest, AMisplacedUrlOrPasswordIsNotRepeated)
+{
+    const std::string database = "sqlite:" + Path("no.db");
+    for (const std::vector<std::string>& words :
+         std::vector<std::vector<std::string>>{{"mysql://amy:SECRET@host/db", "user", "list"},
+                                               {"user", "odbc:DSN=x;PWD=SECRET"},
+                                               {"user", "list", "postgresql://h/db?password=a&SECRET"},
+                                               {"user", "list", "--password=SECRET"},
+                                               {"user", "list", "--db", "sqlite://amy:SECRET@host/db"},
+                                               {"user", "list", "--db", database + "?password=a&SECRET"},
+                                               {"db", "init", "--db", database + "?password=a&SECRET=1"},
+                                               {"db", "copy", "sqlite://amy:SECRET@host/db"}}) {
+        const ChildResult result = Run(words);
+        EXPECT_NE(result.exit, 0) << words.front();
+        EXPECT_THAT(result.out + result.err, AllOf(HasSubstr("qvadmin: "), Not(HasSubstr("SECRET")))) << words.front();
+    }
+}
+
+TEST_F(ConsoleTest, OnATerminalNothingOfTheOutputActsOnIt)
+{
+    Init();
+    Create("amy");
+    Execute("UPDATE qv_User SET Col_Name = 'A' || char(27) || '[2J' || char(155) || char(127) || char(8238) || 'Zoë'");
+    const std::string raw = "A\x1B[2J\u009B\x7F\u202EZoë";
+    const std::string shown = "A\\x1B[2J\\xC2\\x9B\\x7F\\u202EZoë";
+    for (const char* format : {"plain", "csv"}) {
+        m_options.outIsTerminal = false;
+        EXPECT_THAT(Run({"user", "list", "-o", format}).out, HasSubstr(raw)) << format;
+        m_options.outIsTerminal = true;
+        EXPECT_THAT(Run({"user", "list", "-o", format}).out, AllOf(HasSubstr(shown), Not(HasSubstr("\x1B")))) << format;
+    }
+    EXPECT_THAT(Run({"user", "list", "-o", "json"}).out, AllOf(HasSubstr("\\u001b[2J\\xC2\\x9B\\x7F\\u202EZoë")));
+    EXPECT_THAT(Run({"user", "list", "-o", "plain"}).out, HasSubstr("\t"));
+}
+
+TEST_F(ConsoleTest, OnATerminalNothingOfAMessageActsOnIt)
+{
+    m_options.terminal = true;
+    const ChildResult result = Run({"user", "show", "\x1B[2J\u009B\u202E", "--db", "sqlite:" + Path("\x1B[2J.db")});
+    EXPECT_THAT(result.err, AllOf(HasSubstr("\\x1B[2J"), Not(HasSubstr("\x1B"))));
+}
+
 // ---- Output that cannot be written ----------------------------------------------------------------------------------
 
 TEST_F(ConsoleTest, OutputThatIsLostIsAFailure)

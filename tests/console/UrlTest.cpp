@@ -17,6 +17,10 @@ TEST(UrlTest, TheOptionGoesBeforeTheEnvironmentAndThatBeforeTheDataDirectory)
     ::unsetenv("QVADMIN_DB");
     EXPECT_EQ(ChooseUrl(std::nullopt), "sqlite:/what%3F/100%2525/quorvel/directory.db");
     EXPECT_EQ(SqliteFile(ChooseUrl(std::nullopt)), "/what?/100%25/quorvel/directory.db");
+    ::setenv("XDG_DATA_HOME", "/what%3f", 1);
+    EXPECT_EQ(ChooseUrl(std::nullopt), "sqlite:/what%253f/quorvel/directory.db");
+    EXPECT_EQ(SqliteFile(ChooseUrl(std::nullopt)), "/what%3f/quorvel/directory.db");
+    EXPECT_EQ(SqliteFile("sqlite:/what%3f"), "/what?");
     ::setenv("XDG_DATA_HOME", "relative", 1);
     ::setenv("HOME", "/home/amy", 1);
     EXPECT_EQ(ChooseUrl(std::nullopt), "sqlite:/home/amy/.local/share/quorvel/directory.db");
@@ -31,7 +35,8 @@ TEST(UrlTest, ATextWithoutASchemeIsRefused)
 
 TEST(UrlTest, ATextWithoutASchemeIsNotRepeatedWhereItMayHaveAPassword)
 {
-    for (const char* url : {"DSN=x;UID=a;PWD=secret", "//amy:secret@host/db"}) {
+    for (const char* url : {"DSN=x;UID=a;PWD=secret", "//amy:secret@host/db", "sqlite://amy:secret@host/db",
+                            "sqlite://amy:se/secret@host", "sqlite:amy:secret@host"}) {
         try {
             (void)ChooseUrl(url);
             ADD_FAILURE() << url;
@@ -80,4 +85,27 @@ TEST(UrlTest, PasswordsAreNotShown)
               "odbc:Driver={A//B};Server=tcp:h;UID=amy@h?password-file=/p&kind=1");
     EXPECT_EQ(ShownUrl("mysql://host/db?password=secret"), "mysql://host/db?password=***");
     EXPECT_EQ(ShownUrl("sqlite:/pwd=1/a:b@c"), "sqlite:/pwd=1/a:b@c");
+    EXPECT_EQ(ShownUrl("sqlite:/a.db?password=secret&mode=ro"), "sqlite:/a.db?password=***");
+    EXPECT_EQ(ShownUrl("sqlite://amy:secret@host/db"), "sqlite://amy:***@host/db");
+    EXPECT_EQ(ShownUrl("postgresql:amy:secret@host/db"), "postgresql:amy:***@host/db");
+    EXPECT_EQ(ShownUrl("postgresql://amy:se/cr?et@host/db"), "postgresql://amy:***@host/db");
+    EXPECT_EQ(ShownUrl("postgresql://amy:secret/db"), "postgresql://amy:***");
+    EXPECT_EQ(ShownUrl("postgresql://[::1]:5432/db?kind=3"), "postgresql://[::1]:5432/db?kind=3");
+    EXPECT_EQ(ShownUrl("postgresql://amy@h1:5432,h2:5433/db"), "postgresql://amy@h1:5432,h2:5433/db");
+}
+
+// What stands in a URL for something else cuts such a password in pieces; where it ends is not to be told.
+TEST(UrlTest, PasswordsAreNotShownWhateverIsInThem)
+{
+    for (const char* rest : {"a;b", "a&b", "a&b=c", "a;PWD=b;c", "a?b", "a#b"}) {
+        EXPECT_EQ(ShownUrl(std::string("mysql://host/db?password=") + rest), "mysql://host/db?password=***");
+        EXPECT_EQ(ShownUrl(std::string("postgresql://host/db?kind=3&Pwd=") + rest),
+                  "postgresql://host/db?kind=3&Pwd=***");
+        EXPECT_EQ(ShownUrl(std::string("postgresql://host/db?sslpassword=") + rest),
+                  "postgresql://host/db?sslpassword=***");
+        EXPECT_EQ(ShownUrl(std::string("mysql://host/db?passwd=") + rest), "mysql://host/db?passwd=***");
+    }
+    EXPECT_EQ(ShownUrl("postgresql://host/db?passfile=/etc/p&kind=3"), "postgresql://host/db?passfile=/etc/p&kind=3");
+    EXPECT_EQ(ShownUrl("ODBC:DSN=x;PWD=se;cret"), "ODBC:DSN=x;PWD=***");
+    EXPECT_EQ(ShownUrl("--password=se&cret"), "--password=***");
 }
