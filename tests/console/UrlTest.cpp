@@ -92,6 +92,8 @@ TEST(UrlTest, PasswordsAreNotShown)
     EXPECT_EQ(ShownUrl("postgresql://amy:secret/db"), "postgresql://amy:***");
     EXPECT_EQ(ShownUrl("postgresql://[::1]:5432/db?kind=3"), "postgresql://[::1]:5432/db?kind=3");
     EXPECT_EQ(ShownUrl("postgresql://amy@h1:5432,h2:5433/db"), "postgresql://amy@h1:5432,h2:5433/db");
+    EXPECT_EQ(ShownUrl("postgresql://[amy:secret@host/db"), "postgresql://[amy:***@host/db");
+    EXPECT_EQ(ShownUrl("postgresql://[amy:sec]ret@host/db"), "postgresql://[amy:***@host/db");
 }
 
 // What stands in a URL for something else cuts such a password in pieces; where it ends is not to be told.
