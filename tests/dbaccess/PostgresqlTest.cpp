@@ -2,16 +2,15 @@
 #include "dbaccess/CADateTime.h"
 #include "dbaccess/CARecordset.h"
 #include "tests/platform/AnsiCodePageScope.h"
+#include "tests/servers/ScriptedServer.h"
 #include "tests/servers/Servers.h"
+#include "tests/support/Keepalive.h"
 #include "tests/support/Memory.h"
 #include "tests/support/Raised.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
-#include <netinet/in.h>
-#include <sys/socket.h>
 #include <sys/stat.h>
-#include <unistd.h>
 
 #include <cstdlib>
 #include <filesystem>
@@ -79,29 +78,14 @@ private:
     const char* m_name;
 };
 
-/// A port of this computer that takes connections and says nothing.
-class Mute {
-public:
-    Mute() : m_socket(::socket(AF_INET, SOCK_STREAM, 0))
-    {
-        m_address.sin_family = AF_INET;
-        m_address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        socklen_t size = sizeof m_address;
-        auto* address = reinterpret_cast<sockaddr*>(&m_address);
-        EXPECT_EQ(::bind(m_socket, address, size), 0);
-        EXPECT_EQ(::listen(m_socket, 8), 0);
-        EXPECT_EQ(::getsockname(m_socket, address, &size), 0);
-    }
-    Mute(const Mute&) = delete;
-    Mute& operator=(const Mute&) = delete;
-    ~Mute() { ::close(m_socket); }
+// ---- What a scripted server says
 
-    [[nodiscard]] std::string Port() const { return std::to_string(ntohs(m_address.sin_port)); }
+constexpr const char* kDoesNotEncrypt = "N";
 
-private:
-    int m_socket;
-    sockaddr_in m_address{};
-};
+std::string PasswordRequest(char method, const std::string& more = {})
+{
+    return std::string{'R', 0, 0, 0, static_cast<char>(8 + more.size()), 0, 0, 0, method} + more;
+}
 
 TEST_F(PostgresqlTest, NamesItsEngineAndKind)
 {
@@ -482,7 +466,7 @@ TEST_F(PostgresqlTest, GoesThroughAListOfHosts)
 
 TEST_F(PostgresqlTest, PassesOverAHostThatNeverAnswers)
 {
-    const Mute mute;
+    const ScriptedServer mute;
     m_conn.Open(
         ("postgresql://qv@127.0.0.1:" + mute.Port() + ",127.0.0.1:" + Port() + "/" + Database() + "?connect_timeout=2")
             .c_str());
@@ -509,14 +493,15 @@ TEST_F(PostgresqlTest, SaysWhyItCannotConnectInOneSentence)
 }
 
 /// Lets a role in by its password only.
-void DemandPassword(CAConnect& conn, const std::string& role, const std::string& password)
+void DemandPassword(CAConnect& conn, const std::string& role, const std::string& password,
+                    const std::string& method = "scram-sha-256")
 {
     conn.Execute(("CREATE ROLE " + role + " LOGIN PASSWORD '" + password + "'").c_str());
     CARecordset rs;
     rs.Open("SELECT pg_read_file('pg_hba.conf'), current_setting('hba_file'), pg_conf_load_time()", &conn,
             adbcCursorStatic, adbcLockOptimistic, adbcCommandTable);
     const std::string rules =
-        "host all " + role + " 127.0.0.1/32 scram-sha-256\n" + rs.GetValueToStr(1, true).GetString();
+        "host all " + role + " 127.0.0.1/32 " + method + "\n" + rs.GetValueToStr(1, true).GetString();
     const std::string loaded = rs.GetValueToStr(3, true).GetString();
     const std::string file = rs.GetValueToStr(2, true).GetString();
     rs.Close();
@@ -558,12 +543,114 @@ TEST_F(PostgresqlTest, NeverRepeatsAPassword)
     }
 }
 
+// ---- Encryption
+
+constexpr const char* kIsEncrypted = "SELECT ssl FROM pg_stat_ssl WHERE pid = pg_backend_pid()";
+
+// The system takes this address for its own, and the driver does not know that.
+constexpr const char* kElsewhere = "0.0.0.0";
+
+TEST_F(PostgresqlTest, EncryptsToOtherMachinesUnlessTheUrlSaysOtherwise)
+{
+    const auto isEncrypted = [this](const std::string& hosts, const std::string& options) {
+        CAConnect conn;
+        conn.Open(("postgresql://qv@" + hosts + "/" + Database() + options).c_str());
+        return TextOf(conn, kIsEncrypted);
+    };
+    const std::string elsewhere = kElsewhere + (":" + Port());
+    EXPECT_EQ(isEncrypted(elsewhere, ""), "1");
+    EXPECT_EQ(isEncrypted(elsewhere, "?sslmode=disable&cleartext-password=on"), "0");
+    EXPECT_EQ(isEncrypted("127.0.0.1:" + Port(), "?sslmode=disable"), "0");
+    EXPECT_EQ(isEncrypted("", "?host=" + servers::ThePostgresql().socketFolder + "&port=" + Port()), "0");
+    const EnvironmentScope mode("PGSSLMODE", "disable");
+    EXPECT_EQ(isEncrypted("127.0.0.1:" + Port(), ""), "0");
+    EXPECT_EQ(isEncrypted("127.0.0.1:" + Port(), "?sslmode=require"), "1");
+}
+
+TEST_F(PostgresqlTest, TakesAListForLocalOnlyWhenAllOfItIs)
+{
+    ScriptedServer server({}, {kDoesNotEncrypt, PasswordRequest(3)});
+    const std::string port = ":" + server.Port();
+    for (const std::string& url :
+         {"postgresql://qv:secret@0.0.0.0" + port + "/db", "postgresql://qv:secret@127.0.0.1:1,0.0.0.0" + port + "/db",
+          "postgresql://qv:secret@localhost" + port + "/db?hostaddr=0.0.0.0",
+          "postgresql://qv:secret@db.invalid" + port + "/db?hostaddr=0.0.0.0"}) {
+        EXPECT_THAT(RaisedByOpening(url), HasSubstr("server does not support SSL, but SSL was required")) << url;
+    }
+    EXPECT_THAT(server.Received(), Not(HasSubstr("secret")));
+}
+
+TEST_F(PostgresqlTest, HandsNoPasswordToAServerElsewhereThatMightNotEncrypt)
+{
+    for (const std::string mode : {"disable", "allow", "prefer"}) {
+        ScriptedServer server({}, {PasswordRequest(3), PasswordRequest(3)});
+        const std::string url = "postgresql://qv:secret@0.0.0.0:" + server.Port() + "/db";
+        EXPECT_THAT(RaisedByOpening(url + "?sslmode=" + mode),
+                    HasSubstr("with sslmode=" + mode + " a server on another machine could read the password"));
+        const EnvironmentScope environment("PGSSLMODE", mode.c_str());
+        EXPECT_THAT(RaisedByOpening(url), HasSubstr("could read the password"));
+        EXPECT_EQ(server.Received(), "");
+    }
+}
+
+TEST_F(PostgresqlTest, HandsThePasswordOverWhereTheUrlAllowsIt)
+{
+    ScriptedServer server({}, {PasswordRequest(3)});
+    RaisedByOpening("postgresql://qv:secret@0.0.0.0:" + server.Port() +
+                    "/db?sslmode=disable&cleartext-password=on&connect_timeout=2");
+    EXPECT_THAT(server.Received(), HasSubstr("secret"));
+}
+
+TEST_F(PostgresqlTest, ProvesItsPasswordWithoutEncryptionOnThisMachine)
+{
+    ScriptedServer server({}, {PasswordRequest(5, "salt")});
+    RaisedByOpening("postgresql://qv:secret@127.0.0.1:" + server.Port() + "/db?sslmode=disable&connect_timeout=2");
+    EXPECT_THAT(server.Received(), HasSubstr("md5"));
+    EXPECT_THAT(server.Received(), Not(HasSubstr("secret")));
+}
+
+TEST_F(PostgresqlTest, HandsThePasswordOverAnEncryptedConnection)
+{
+    const std::string role = "plain_" + Database();
+    DemandPassword(m_conn, role, "right", "password");
+    const std::string url = "postgresql://" + role + ":right@0.0.0.0:" + Port() + "/" + Database();
+    CAConnect conn;
+    conn.Open(url.c_str());
+    EXPECT_EQ(TextOf(conn, kIsEncrypted), "1");
+}
+
+TEST_F(PostgresqlTest, LooksAtTheServersCertificateWhenItIsAskedTo)
+{
+    const std::string verify =
+        "/" + Database() + "?sslmode=verify-full&sslrootcert=" + servers::ThePostgresql().socketFolder + "/server.crt";
+    EXPECT_EQ(RaisedByOpening("postgresql://qv@localhost:" + Port() + verify), kNothingRaised);
+    EXPECT_THAT(RaisedByOpening("postgresql://qv@0.0.0.0:" + Port() + verify), HasSubstr("does not match host name"));
+}
+
+TEST_F(PostgresqlTest, WantsToBeToldHowAServiceIsReached)
+{
+    EXPECT_THAT(RaisedByOpening("postgresql:///db?service=main"), HasSubstr("add sslmode=require"));
+    const EnvironmentScope service("PGSERVICE", "main");
+    EXPECT_THAT(RaisedByOpening("postgresql://qv@127.0.0.1:" + Port() + "/db"), HasSubstr("add sslmode=require"));
+    EXPECT_THAT(RaisedByOpening("postgresql:///db?sslmode=prefer"), HasSubstr("could read the password"));
+}
+
+TEST_F(PostgresqlTest, AsksASilentServerWhetherItIsStillThere)
+{
+    CAConnect conn;
+    const std::string url = "postgresql://qv@127.0.0.1:" + Port() + "/" + Database();
+    conn.Open(url.c_str());
+    EXPECT_LE(KeepaliveSeconds(TextOf(conn, "SELECT inet_client_port()")), 60);
+    conn.Open((url + "?keepalives_idle=1000").c_str());
+    EXPECT_GT(KeepaliveSeconds(TextOf(conn, "SELECT inet_client_port()")), 60);
+}
+
 TEST_F(PostgresqlTest, RefusesOptionsThatNobodyKnows)
 {
     for (const std::string name : {"nonsense", "client_encoding", "replication"}) {
         EXPECT_EQ(RaisedByOpening(m_url + "&" + name + "=1"),
-                  "postgresql: unknown connection option; the options are kind and those of libpq but for "
-                  "client_encoding and replication []");
+                  "postgresql: unknown connection option; the options are kind, cleartext-password and those of libpq "
+                  "but for client_encoding and replication []");
     }
 }
 
