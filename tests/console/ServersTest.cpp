@@ -31,6 +31,13 @@ protected:
         Init();
     }
 
+    void Execute(const std::string& sql)
+    {
+        CAConnect conn;
+        conn.Open(m_options.environment["QVADMIN_DB"].c_str());
+        conn.Execute(sql.c_str());
+    }
+
     std::string Done(const std::vector<std::string>& arguments)
     {
         const ChildResult result = Run(arguments);
@@ -48,7 +55,7 @@ TEST_P(ServersTest, PeopleAreImportedWithTheirDepartmentsAndDrawn)
     EXPECT_THAT(tree, HasSubstr(R"(Com'pany\ (0, 2 below))"));
     EXPECT_THAT(tree, HasSubstr(R"(amy: Amy O'Neil\)"));
     const ChildResult again = Run({"user", "import", "p.csv", "--departments", R"(Com'pany\)", "--update"});
-    EXPECT_THAT(again.err, HasSubstr("0 created, 0 updated, 2 unchanged, 0 failed"));
+    EXPECT_THAT(again.err, HasSubstr("0 created, 0 updated, 2 unchanged, 0 already there, 0 failed"));
     EXPECT_EQ(Run({"user", "create", "JOS\xC3\x89"}).exit, 4); // taken, in other letters
 }
 
@@ -96,17 +103,92 @@ TEST_P(ServersTest, AWriteThatIsRefusedSaysWhyWhereTheRecordKeepsThatToItself)
     const std::map<std::string, std::pair<std::string, std::string>> refusals = {
         {"sqlite", {"?mode=ro", "readonly"}},
         {"postgresql", {"&options=-c%20default_transaction_read_only%3Don", "read-only transaction"}},
-        {"mariadb", {"", "too long"}},
+        {"mariadb", {"", "not today"}},
     };
     const auto& [option, reason] = refusals.at(GetParam());
+    if (GetParam() == std::string("mariadb")) {
+        for (const char* event : {"UPDATE ON qv_User", "INSERT ON qv_Role", "INSERT ON Tab_Doc_Root"}) {
+            Execute("CREATE TRIGGER refuse_" + std::string(event).substr(10) + " BEFORE " + event +
+                    " FOR EACH ROW SIGNAL SQLSTATE '45000' SET MESSAGE_TEXT = 'not today'");
+        }
+    }
     m_options.environment["QVADMIN_DB"] += option;
-    const std::string text(300, 'x');
+    const std::string text(100, 'x');
     for (const auto& command : {std::vector<std::string>{"user", "set", "amy", "--title", text},
                                 {"role", "create", text},
                                 {"docroot", "create", "Main", "--path", text, "--type", "1"}}) {
         const ChildResult result = Run(command);
         EXPECT_EQ(result.exit, 6) << result.err;
         EXPECT_THAT(result.err, AllOf(HasSubstr(reason), Not(HasSubstr(".cpp"))));
+    }
+}
+
+TEST_P(ServersTest, TextsThatAreTooLongAreFoundByADryRunAndBeforeTheyAreWritten)
+{
+    const bool hasLimits = GetParam() == std::string("mariadb");
+    std::string most; // letters of two bytes
+    for (int i = 0; i < 255; ++i) {
+        most += "\xC3\xA9";
+    }
+    WriteFile("p.csv", "login,note,department\namy," + most + ",Sales\nrory," + most + "e,Sales\nkim,," + most + "\n" +
+                           std::string(129, 'x') + ",,\n");
+    for (const auto& [option, exit] : {std::pair{"--dry-run", 8}, std::pair{"--result=out.csv", 7}}) {
+        const ChildResult result = Run({"user", "import", "p.csv", "--departments", "Main", "--make-view", option});
+        EXPECT_EQ(result.exit, hasLimits ? exit : 0) << result.err;
+        if (hasLimits) {
+            EXPECT_THAT(result.err, AllOf(HasSubstr("p.csv:3: note has 256 characters, this database takes 255\n"),
+                                          HasSubstr("has 255 characters, this database takes 128\n"),
+                                          HasSubstr("p.csv:5: login has 129 characters, this database takes 128\n"),
+                                          HasSubstr(" 1 created, "), HasSubstr("1 group and the view /Main\n")));
+        }
+    }
+    const std::string text(300, 'x');
+    for (const auto& [command, sentence] :
+         {std::pair{std::vector<std::string>{"user", "set", "amy", "--title", text}, "title has 300 characters"},
+          {{"user", "create", "zoe", "--note", text}, "note has 300 characters, this database takes 255"},
+          {{"user", "rename", "amy", text}, "login has 300"},
+          {{"group", "create", "/Main/" + text}, "the name has 300 characters, this database takes 128"},
+          {{"view", "create", text}, "the name has 300"},
+          {{"role", "create", text}, "the name has 300"}}) {
+        const ChildResult result = Run(command);
+        EXPECT_EQ(result.exit, hasLimits ? 2 : 0) << result.err;
+        EXPECT_THAT(result.err, HasSubstr(hasLimits ? sentence : ""));
+    }
+}
+
+TEST_P(ServersTest, ADryRunNeedsNoRightToWrite)
+{
+    Done({"view", "create", "Main"});
+    const std::string url = m_options.environment["QVADMIN_DB"];
+    WriteFile("p.csv", "login,department\namy,Sales\n");
+    const std::vector<std::string> dryRun = {"user", "import", "p.csv", "--departments", "Main", "--dry-run"};
+    EXPECT_THAT(Run(dryRun).err, Not(HasSubstr("warning")));
+    const std::string engine = GetParam();
+    if (engine == "postgresql") {
+        Execute("DROP ROLE IF EXISTS qv_reader");
+        Execute("CREATE ROLE qv_reader LOGIN");
+        Execute("GRANT SELECT ON ALL TABLES IN SCHEMA public TO qv_reader");
+        m_options.environment["QVADMIN_DB"] += "&options=-c%20role%3Dqv_reader";
+    } else if (engine == "mariadb") {
+        Execute("CREATE OR REPLACE USER 'qv_reader'@'%' IDENTIFIED BY 'secret'");
+        const std::size_t begin = url.rfind('/', url.find('?')) + 1;
+        const std::string database = url.substr(begin, url.find('?') - begin);
+        Execute("GRANT SELECT ON " + database + ".* TO 'qv_reader'@'%'");
+        m_options.environment["QVADMIN_DB"] =
+            "mysql://qv_reader:secret@127.0.0.1:" + servers::TheMariadb().port + "/" + database;
+    } else {
+        m_options.environment["QVADMIN_DB"] += "?mode=ro";
+    }
+    const ChildResult result = Run(dryRun);
+    EXPECT_EQ(result.exit, 0) << result.err;
+    EXPECT_THAT(result.err,
+                AllOf(HasSubstr("1 created, "), HasSubstr("\nwarning: this account cannot add and change")));
+    m_options.environment["QVADMIN_DB"] = url;
+    if (engine == "postgresql") {
+        Execute("DROP OWNED BY qv_reader");
+        Execute("DROP ROLE qv_reader");
+    } else if (engine == "mariadb") {
+        Execute("DROP USER 'qv_reader'@'%'");
     }
 }
 
@@ -190,7 +272,7 @@ TEST_P(CutConnectionTest, TheImportSaysWhyItStoppedAndCanBeCarriedOn)
     WriteFile("many.csv", rows);
     ChildProcess child(QVADMIN_PROGRAM, {"user", "import", "many.csv"}, m_options);
     std::thread cutter([&] {
-        while (ReadFile("many.csv.result.csv").find(",created,") == std::string::npos) {
+        while (ReadFile("many.csv.result.csv.partial").find(",created,") == std::string::npos) {
             std::this_thread::sleep_for(std::chrono::milliseconds(5));
         }
         CutAllOthers();
