@@ -609,6 +609,23 @@ TEST_F(PostgresqlTest, ProvesItsPasswordWithoutEncryptionOnThisMachine)
     EXPECT_THAT(server.Received(), Not(HasSubstr("secret")));
 }
 
+TEST_F(PostgresqlTest, TellsNobodyOnThisMachineItsPasswordInClearText)
+{
+    for (const std::string mode : {"disable", "allow", "prefer"}) {
+        for (const std::string begin : {"", "N"}) {
+            ScriptedServer server({}, {begin + PasswordRequest(3), begin + PasswordRequest(3)});
+            EXPECT_THAT(RaisedByOpening("postgresql://qv:secret@127.0.0.1:" + server.Port() +
+                                        "/db?connect_timeout=2&sslmode=" + mode),
+                        AnyOf(HasSubstr("asks for the password in clear text"), HasSubstr("invalid response")));
+            EXPECT_THAT(server.Received(), Not(HasSubstr("secret")));
+        }
+    }
+    ScriptedServer server({}, {PasswordRequest(3)});
+    RaisedByOpening("postgresql://qv:secret@127.0.0.1:" + server.Port() +
+                    "/db?connect_timeout=2&sslmode=disable&cleartext-password=on");
+    EXPECT_THAT(server.Received(), HasSubstr("secret"));
+}
+
 TEST_F(PostgresqlTest, HandsThePasswordOverAnEncryptedConnection)
 {
     const std::string role = "plain_" + Database();
@@ -649,7 +666,8 @@ TEST_F(PostgresqlTest, RefusesOptionsThatNobodyKnows)
 {
     for (const std::string name : {"nonsense", "client_encoding", "replication"}) {
         EXPECT_EQ(RaisedByOpening(m_url + "&" + name + "=1"),
-                  "postgresql: unknown connection option; the options are kind, cleartext-password and those of libpq "
+                  "postgresql: unknown connection option; the options are kind, statement-cache, cleartext-password "
+                  "and those of libpq "
                   "but for client_encoding and replication []");
     }
 }
