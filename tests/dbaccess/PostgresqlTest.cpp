@@ -471,8 +471,24 @@ TEST_F(PostgresqlTest, PassesOverAHostThatNeverAnswers)
         ("postgresql://qv@127.0.0.1:" + mute.Port() + ",127.0.0.1:" + Port() + "/" + Database() + "?connect_timeout=2")
             .c_str());
     EXPECT_EQ(TextOf("SELECT inet_server_port()"), Port());
-    EXPECT_THAT(RaisedByOpening("postgresql://qv@127.0.0.1:" + mute.Port() + "/db?connect_timeout=2"),
-                HasSubstr("timeout expired"));
+    const std::string silent =
+        "connection to server at \"127.0.0.1\", port " + mute.Port() + " failed: timeout expired";
+    EXPECT_EQ(RaisedByOpening("postgresql://qv@127.0.0.1:" + mute.Port() + "/db?connect_timeout=2"),
+              "cannot connect: " + silent + " [PostgreSQL 08001]");
+    EXPECT_THAT(
+        RaisedByOpening("postgresql://qv@127.0.0.1:" + mute.Port() + ",127.0.0.1:1/db?connect_timeout=2"),
+        AllOf(HasSubstr(silent + "; connection to server at \"127.0.0.1\", port 1 failed"), HasSubstr("08001")));
+}
+
+TEST_F(PostgresqlTest, LooksForAServerOfTheWantedKindBehindOneThatNeverAnswers)
+{
+    const ScriptedServer mute;
+    for (const std::string kind : {"read-write", "primary", "prefer-standby"}) {
+        m_conn.Open(("postgresql://qv@127.0.0.1:" + mute.Port() + ",127.0.0.1:" + Port() + "/" + Database() +
+                     "?connect_timeout=2&target_session_attrs=" + kind)
+                        .c_str());
+        EXPECT_EQ(TextOf("SELECT inet_server_port()"), Port()) << kind;
+    }
 }
 
 TEST_F(PostgresqlTest, TakesUserAndFolderOfTheSocketAsNamesWithCodes)
@@ -624,6 +640,28 @@ TEST_F(PostgresqlTest, TellsNobodyOnThisMachineItsPasswordInClearText)
     RaisedByOpening("postgresql://qv:secret@127.0.0.1:" + server.Port() +
                     "/db?connect_timeout=2&sslmode=disable&cleartext-password=on");
     EXPECT_THAT(server.Received(), HasSubstr("secret"));
+}
+
+TEST_F(PostgresqlTest, TellsNoServerOfAListItsPasswordInClearText)
+{
+    const std::string working = "127.0.0.1:" + Port();
+    for (const std::string options :
+         {"sslmode=disable", "sslmode=disable&target_session_attrs=read-only",
+          "sslmode=prefer&target_session_attrs=standby", "sslmode=disable&target_session_attrs=prefer-standby"}) {
+        for (const std::string& before : {std::string("127.0.0.1:1"), working, std::string("127.0.0.1:1,") + working}) {
+            if (before.ends_with(working) && options == "sslmode=disable") {
+                continue; // connects to it
+            }
+            ScriptedServer rogue({}, options.starts_with("sslmode=prefer")
+                                         ? std::vector<std::string>{kDoesNotEncrypt, PasswordRequest(3)}
+                                         : std::vector<std::string>{PasswordRequest(3)});
+            EXPECT_THAT(RaisedByOpening("postgresql://qv:secret@" + before + ",127.0.0.1:" + rogue.Port() + "/" +
+                                        Database() + "?connect_timeout=2&" + options),
+                        HasSubstr("asks for the password in clear text"))
+                << before << " " << options;
+            EXPECT_THAT(rogue.Received(), AllOf(HasSubstr("qv"), Not(HasSubstr("secret"))));
+        }
+    }
 }
 
 TEST_F(PostgresqlTest, HandsThePasswordOverAnEncryptedConnection)
