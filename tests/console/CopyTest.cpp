@@ -244,7 +244,7 @@ TEST_F(CopyTest, SaysWhatWasCopiedWithoutPasswords)
     const ChildResult result = CopyTo("mysql://qv:secret@127.0.0.1:" + server.port + "/" + name);
     EXPECT_EQ(result.exit, 0);
     EXPECT_EQ(result.out, "");
-    EXPECT_THAT(result.err, AllOf(StartsWith("qv_User: 3 rows\ncopied 3 rows of 29 tables from " + DatabaseUrl() +
+    EXPECT_THAT(result.err, AllOf(StartsWith("qv_User: 3 rows\ncopied 3 rows of 30 tables from " + DatabaseUrl() +
                                              " to mysql://qv:***@127.0.0.1:"),
                                   Not(HasSubstr("secret"))));
 }
