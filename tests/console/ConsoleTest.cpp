@@ -487,6 +487,20 @@ TEST_F(ConsoleTest, AMisplacedUrlOrPasswordIsNotRepeated)
     }
 }
 
+TEST_F(ConsoleTest, APasswordInTheTargetOfACopyIsRefused)
+{
+    Init();
+    for (const auto& [url, way] :
+         std::map<std::string, std::string>{{"postgresql://amy:SECRET@localhost:1/d", "passfile=FILE"},
+                                            {"mysql://amy:SECRET@localhost:1/d", "defaults-file=FILE"},
+                                            {"odbc:DSN=x;UID=amy;PWD=SECRET", "password-file=FILE"}}) {
+        const ChildResult result = Run({"db", "copy", url});
+        EXPECT_EQ(result.exit, 2) << url;
+        EXPECT_THAT(result.err, AllOf(HasSubstr("a password in the target could be read by others"), HasSubstr(way),
+                                      Not(HasSubstr("SECRET"))));
+    }
+}
+
 TEST_F(ConsoleTest, OnATerminalNothingOfTheOutputActsOnIt)
 {
     Init();
