@@ -241,11 +241,13 @@ TEST_F(CopyTest, SaysWhatWasCopiedWithoutPasswords)
     const servers::Mariadb server = servers::TheMariadb();
     const std::string url = servers::NewDatabase("mariadb");
     const std::string name = url.substr(url.find("/qv_") + 1, url.find('?') - url.find("/qv_") - 1);
-    const ChildResult result = CopyTo("mysql://qv:secret@127.0.0.1:" + server.port + "/" + name);
+    WriteSecretFile("password.cnf", "[client]\npassword=secret\n");
+    const ChildResult result =
+        CopyTo("mysql://qv@127.0.0.1:" + server.port + "/" + name + "?defaults-file=" + Path("password.cnf"));
     EXPECT_EQ(result.exit, 0);
     EXPECT_EQ(result.out, "");
     EXPECT_THAT(result.err, AllOf(StartsWith("qv_User: 3 rows\ncopied 3 rows of 30 tables from " + DatabaseUrl() +
-                                             " to mysql://qv:***@127.0.0.1:"),
+                                             " to mysql://qv@127.0.0.1:"),
                                   Not(HasSubstr("secret"))));
 }
 
