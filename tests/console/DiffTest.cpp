@@ -160,7 +160,7 @@ TEST_P(DiffTest, AFileThatIsAPartIsComparedWithThatPart)
     EXPECT_EQ(Diff("kinds.jsonl"),
               "role,Authors,only here,,,\ntitle,group:/Company/Sales user:amy Lead,only here,,,\n");
     WriteFile("later.jsonl", "{\"format\":\"qvadmin directory\",\"version\":1,\"nouns\":\"users,cats\"}\n");
-    EXPECT_THAT(Run({"db", "diff", "later.jsonl"}).err, HasSubstr("later.jsonl:1: there is no noun 'cats'"));
+    EXPECT_THAT(Run({"db", "diff", "later.jsonl"}).err, HasSubstr("later.jsonl:1: unknown noun 'cats'"));
 }
 
 TEST_P(DiffTest, RefusesWhatIsNoDirectory)
@@ -168,7 +168,7 @@ TEST_P(DiffTest, RefusesWhatIsNoDirectory)
     WriteFile("people.csv", "login\namy\n");
     WriteFile("bad.jsonl", "{\"format\":\"qvadmin directory\",\"version\":1}\n{\"noun\":\"cat\"}\n");
     EXPECT_THAT(Run({"db", "diff", "people.csv"}).err, HasSubstr("people.csv is not an exported directory"));
-    EXPECT_THAT(Run({"db", "diff", "bad.jsonl"}).err, HasSubstr("bad.jsonl:2: there is no noun"));
+    EXPECT_THAT(Run({"db", "diff", "bad.jsonl"}).err, HasSubstr("bad.jsonl:2: unknown noun"));
     EXPECT_EQ(Run({"db", "diff", "missing.jsonl"}).exit, 1);
     EXPECT_EQ(Run({"db", "diff", "sqlite:" + Path("missing.db")}).exit, 6);
     const ChildResult password = Run({"db", "diff", "postgresql://amy:SECRET@localhost:1/d"});
