@@ -170,6 +170,9 @@ TEST_P(DiffTest, RefusesWhatIsNoDirectory)
     EXPECT_THAT(Run({"db", "diff", "people.csv"}).err, HasSubstr("people.csv is not an exported directory"));
     EXPECT_THAT(Run({"db", "diff", "bad.jsonl"}).err, HasSubstr("bad.jsonl:2: unknown noun"));
     EXPECT_EQ(Run({"db", "diff", "missing.jsonl"}).exit, 1);
+    const ChildResult folder = Run({"db", "diff", "."});
+    EXPECT_EQ(folder.exit, 1);
+    EXPECT_EQ(folder.err, "qvadmin: cannot read .: Is a directory\n");
     EXPECT_EQ(Run({"db", "diff", "sqlite:" + Path("missing.db")}).exit, 6);
     const ChildResult password = Run({"db", "diff", "postgresql://amy:SECRET@localhost:1/d"});
     EXPECT_EQ(password.exit, 2);
